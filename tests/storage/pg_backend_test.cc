@@ -45,6 +45,28 @@ TEST_F(PgBackend, UnreachableServerOrRefusedLoginGives20WithTheServersReason) {
   EXPECT_NE(RecordServerMessage().find("nosuchclerk"), std::string::npos) << RecordServerMessage();
 }
 
+// No message shows a connection string's password: neither when libpq
+// names the server it could not reach nor when it quotes a part of the
+// string back.  Nothing listens on port 1.
+TEST(PgServerMessage, FailedConnectionShowsNoPassword) {
+  const char* const conninfos[] = {
+      "host=127.0.0.1 port=1 dbname=office user=clerk password=secret",
+      "postgresql://clerk:secret@127.0.0.1:1/office",
+      "postgresql://clerk:secret@[::1:1/office",
+      "postgresql://clerk:secret%zz@127.0.0.1:1/office",
+  };
+  for (const char* conninfo : conninfos) {
+    ResetRecordManager();
+    SetRecordDatabase({conninfo, ""});
+    File file;
+    EXPECT_EQ(file.Open("/office/dades/x.dat"), kStatusManagerInactive) << conninfo;
+    EXPECT_FALSE(RecordServerMessage().empty()) << conninfo;
+    EXPECT_EQ(RecordServerMessage().find("secret"), std::string::npos) << RecordServerMessage();
+  }
+  ResetRecordManager();
+  SetRecordDatabase({});
+}
+
 TEST_F(PgBackend, LostConnectionGives20AndCountsAFailure) {
   ASSERT_EQ(btr_test::Create("/office/dades/lost.dat", btr_test::CreateBuffer(8, {{{1, 4}}})), 0);
   File file;
